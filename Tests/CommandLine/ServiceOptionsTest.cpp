@@ -57,12 +57,15 @@ TEST_F(CertificateAuthoritiesTest, NoneAreNeeded) {
 
 TEST_F(CertificateAuthoritiesTest, AFileWithACertificateIsTaken) {
   EXPECT_EQ(faultOf(write("Example CA\n-----BEGIN CERTIFICATE-----\n")), "");
+  EXPECT_EQ(faultOf(write("-----BEGIN TRUSTED CERTIFICATE-----\n")), "");
 }
 
 TEST_F(CertificateAuthoritiesTest, WhatIsNoSuchFileIsOneSentence) {
   EXPECT_THAT(faultOf(folder_.path() / "none"), testing::HasSubstr("there is no such file; name"));
   EXPECT_THAT(faultOf(folder_.path()), testing::HasSubstr("it is no file"));
   EXPECT_THAT(faultOf(write("")), testing::HasSubstr("it holds no certificate"));
+  EXPECT_THAT(faultOf(write("-----BEGIN PRIVATE KEY-----\n")),
+              testing::HasSubstr("it holds no certificate"));
   EXPECT_THAT(faultOf(write("certificate")), testing::HasSubstr("it holds no certificate"));
 }
 
