@@ -46,7 +46,7 @@ TEST(ServiceUrlTest, AnEscapeIsKeptAsItIs) {
 }
 
 TEST(ServiceUrlTest, OnlyHttpAndHttpsAreTaken) {
-  const std::string sentence = "The URL of a service begins with http:// or https://.";
+  const std::string sentence = "the URL of a service begins with http:// or https://";
   for (const char* text : {"", "echo.example", "echo.example:80", "ftp://echo.example",
                            "file:///etc/hosts", "http:echo.example", "http:/echo.example", "http",
                            "https", "javascript:alert(1)", "//echo.example", "://"}) {
@@ -55,15 +55,15 @@ TEST(ServiceUrlTest, OnlyHttpAndHttpsAreTaken) {
 }
 
 TEST(ServiceUrlTest, AUrlWithoutAHostIsRefused) {
-  const std::string sentence = "The URL of a service names a host, as in https://host.example.";
+  const std::string sentence = "the URL of a service names a host, as in https://host.example";
   for (const char* text : {"http://", "https:///json/", "http://?a=b", "http://:80"}) {
     EXPECT_EQ(faultOf(text), sentence) << text;
   }
 }
 
 TEST(ServiceUrlTest, AHostOfStrangeCharactersIsRefused) {
-  EXPECT_EQ(faultOf("http://exa%6dple.example"), "The URL of a service has no % in its host.");
-  EXPECT_EQ(faultOf("http://[fe80::1%25eth0]/a%20b"), "The URL of a service has no % in its host.");
+  EXPECT_EQ(faultOf("http://exa%6dple.example"), "the URL of a service has no % in its host");
+  EXPECT_EQ(faultOf("http://[fe80::1%25eth0]/a%20b"), "the URL of a service has no % in its host");
   EXPECT_NE(faultOf("http://a,b"), "no fault");
   EXPECT_NE(faultOf("http://[2001:db8::7"), "no fault");
   EXPECT_NE(faultOf("http://[not an address]"), "no fault");
@@ -71,7 +71,7 @@ TEST(ServiceUrlTest, AHostOfStrangeCharactersIsRefused) {
 }
 
 TEST(ServiceUrlTest, AUserNameOrAPasswordIsRefused) {
-  const std::string sentence = "The URL of a service holds no user name and no password.";
+  const std::string sentence = "the URL of a service holds no user name and no password";
   for (const char* text : {"http://user@echo.example", "http://user:secret@echo.example",
                            "http://@echo.example", "http://echo.example@evil.example/"}) {
     EXPECT_EQ(faultOf(text), sentence) << text;
@@ -79,7 +79,7 @@ TEST(ServiceUrlTest, AUserNameOrAPasswordIsRefused) {
 }
 
 TEST(ServiceUrlTest, APortThatIsNoneIsRefused) {
-  EXPECT_EQ(faultOf("http://echo.example:0"), "The port of a service is a number from 1 to 65535.");
+  EXPECT_EQ(faultOf("http://echo.example:0"), "the port of a service is a number from 1 to 65535");
   EXPECT_NE(faultOf("http://echo.example:65536"), "no fault");
   EXPECT_NE(faultOf("http://echo.example:-1"), "no fault");
   EXPECT_NE(faultOf("http://echo.example:http"), "no fault");
@@ -87,7 +87,7 @@ TEST(ServiceUrlTest, APortThatIsNoneIsRefused) {
 }
 
 TEST(ServiceUrlTest, AFragmentIsRefused) {
-  EXPECT_EQ(faultOf("http://echo.example/#top"), "The URL of a service has nothing behind a #.");
+  EXPECT_EQ(faultOf("http://echo.example/#top"), "the URL of a service has nothing behind a #");
 }
 
 TEST(ServiceUrlTest, CharactersThatNoUrlHoldsAreRefused) {
@@ -112,12 +112,12 @@ TEST(ServiceUrlTest, TheLengthIsBounded) {
   const std::string base = "http://echo.example/";
   const std::string longest = base + std::string(ServiceUrl::longestBytes - base.size(), 'a');
   EXPECT_EQ(faultOf(longest), "no fault");
-  EXPECT_EQ(faultOf(longest + "a"), "The URL of a service is at most 2048 bytes long.");
+  EXPECT_EQ(faultOf(longest + "a"), "the URL of a service is at most 2048 bytes long");
 }
 
 TEST(ServiceUrlDeathTest, AUrlOfTheProgramsOwnMustBeOne) {
   EXPECT_DEATH(static_cast<void>(ServiceUrl::of("echo.example")),
-               "a service's URL of the program's own is none: The URL of a service begins with");
+               "a service's URL of the program's own is none: the URL of a service begins with");
 }
 
 TEST(ServiceUrlsTest, TheGivenPathsStandBehindHosts) {
